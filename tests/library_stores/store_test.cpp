@@ -11,6 +11,7 @@
 #include "library/history.h"
 #include "library/library_import.h"
 #include "library/store_messages.h"
+#include "library_stores/postgres_connection.h"
 #include "library_support/library_records.h"
 #include "store_fixture.h"
 
@@ -353,6 +354,42 @@ TEST_P(StoreTest, AReadOnlyRoleBrowsesButCannotImport) {
   reader.reset();
   // Other tests in this cluster create their own roles only.
   admin->Exec("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM library_reader");
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// A PostgreSQL location with a password is refused before any connection,
+// and the refusal does not repeat the password; libpq's other means pass.
+TEST(LibraryLocation, APasswordInThePostgresLocationIsRefused) {
+  const struct {
+    const char* location;
+    bool refused;
+  } cases[] = {
+      {"postgresql://kova:secret@db.example/library", true},
+      {"postgres://kova:s%40cret@db.example:5433/library?sslmode=require", true},
+      {"postgresql://db.example/library?user=kova&password=secret", true},
+      {"postgresql://h1:5432,h2:5433/library?password=secret", true},
+      {"postgresql://kova@db.example/library?sslmode=verify-full", false},
+      {"postgresql://h1:5432,h2:5433/library", false},
+      {"postgresql:///library?host=/nonexistent-socket-folder", false},
+      {"postgresql://kova:@db.example/library", false},  // an empty password keeps nothing
+      {"postgresql:///library?service=lab&passfile=/nonexistent/.pgpass", false},
+      {"/nonexistent-folder/kova:secret@library.sqlite", false},  // a file, not a server
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    EXPECT_EQ(ConnectionCarriesPassword(c.location) && IsPostgresLocation(c.location), c.refused);
+    if (!c.refused) continue;
+    StoreOutcome outcome;
+    EXPECT_FALSE(OpenLibrary(c.location, outcome));
+    EXPECT_EQ(outcome.status, StoreStatus::kFailed);
+    EXPECT_EQ(StoreOutcomeText(outcome), kLibraryPasswordRefused);
+    EXPECT_EQ(outcome.detail.find("secret"), std::string::npos);
+  }
 }
 
 }  // namespace
