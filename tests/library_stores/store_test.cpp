@@ -11,6 +11,7 @@
 #include "library/history.h"
 #include "library/library_import.h"
 #include "library/store_messages.h"
+#include "library_stores/postgres_connection.h"
 #include "library_support/library_records.h"
 #include "store_fixture.h"
 
@@ -116,6 +117,64 @@ TEST_P(StoreTest, UnreadableFilesAreListedWithTheirReason) {
                                             "empty.tst-kova7k: not a record file",
                                             "missing: no such file", "notes.txt: not a record file",
                                             "pipe.test: not a regular file"}));
+}
+
+// Records are written many to a transaction. One the database refuses is
+// listed with the database's words and the others of its transaction are
+// kept; once allowed it is added by the next import.
+TEST_P(StoreTest, ARefusedRecordLeavesTheOthersOfItsTransaction) {
+  const std::string records = folder_ + "/records";
+  const auto paths = WriteLibraryRecords(records, {3, 2, 0, ""});
+  fs::rename(paths[2], records + "/refused.test");
+  auto db = Connect(location_);
+  ASSERT_TRUE(db);
+  const std::vector<std::string> refuse =
+      GetParam() == Backend::kSqlite
+          ? std::vector<std::string>{"CREATE TRIGGER refuse BEFORE INSERT ON files"
+                                     " WHEN NEW.path LIKE '%refused%'"
+                                     " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"}
+          : std::vector<std::string>{
+                "CREATE FUNCTION refuse_path() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                " IF NEW.path LIKE '%refused%' THEN RAISE EXCEPTION 'refused by the test';"
+                " END IF; RETURN NEW; END $$",
+                "CREATE TRIGGER refuse BEFORE INSERT ON files FOR EACH ROW"
+                " EXECUTE FUNCTION refuse_path()"};
+  for (const std::string& sql : refuse) ASSERT_TRUE(db->Exec(sql)) << db->LastErrorText();
+
+  const ImportSummary s = ImportRecordFiles(*store_, {records}, {});
+  ExpectCounts(s, {5, 0, 0, 1});
+  ASSERT_EQ(s.problems.size(), 1u);
+  EXPECT_EQ(fs::path(s.problems[0].path).filename(), "refused.test");
+  EXPECT_NE(s.problems[0].reason.find("refused by the test"), std::string::npos)
+      << s.problems[0].reason;
+  LibraryStats st = StatsOf(*store_);
+  EXPECT_EQ(st.records, 5);
+  EXPECT_EQ(st.files, 5);
+  EXPECT_EQ(st.tests, 10);
+
+  ASSERT_TRUE(db->Exec("DROP TRIGGER refuse" +
+                       std::string(GetParam() == Backend::kSqlite ? "" : " ON files")));
+  ExpectCounts(ImportRecordFiles(*store_, {records}, {}), {1, 0, 5, 0});
+  EXPECT_EQ(StatsOf(*store_).records, 6);
+}
+
+// A cancelled import files what it has read, leaves no half record, and
+// the next import adds the rest.
+TEST_P(StoreTest, ACancelledImportLeavesAWholeLibrary) {
+  const std::string records = folder_ + "/records";
+  WriteLibraryRecords(records, {4, 2, 0, ""});
+  CancelToken cancel;
+  const ImportSummary s =
+      ImportRecordFiles(*store_, {records}, {}, &cancel, [&](size_t done, size_t) {
+        if (done == 3) cancel.Cancel();
+      });
+  EXPECT_TRUE(s.cancelled);
+  ExpectCounts(s, {3, 0, 0, 0});
+  const LibraryStats st = StatsOf(*store_);
+  EXPECT_EQ(st.records, 3);
+  EXPECT_EQ(st.files, 3);
+  EXPECT_EQ(st.tests, 6);
+  ExpectCounts(ImportRecordFiles(*store_, {records}, {}), {5, 0, 3, 0});
 }
 
 TEST_P(StoreTest, SearchHistoryAndBaseline) {
@@ -295,6 +354,42 @@ TEST_P(StoreTest, AReadOnlyRoleBrowsesButCannotImport) {
   reader.reset();
   // Other tests in this cluster create their own roles only.
   admin->Exec("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM library_reader");
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// A PostgreSQL location with a password is refused before any connection,
+// and the refusal does not repeat the password; libpq's other means pass.
+TEST(LibraryLocation, APasswordInThePostgresLocationIsRefused) {
+  const struct {
+    const char* location;
+    bool refused;
+  } cases[] = {
+      {"postgresql://kova:secret@db.example/library", true},
+      {"postgres://kova:s%40cret@db.example:5433/library?sslmode=require", true},
+      {"postgresql://db.example/library?user=kova&password=secret", true},
+      {"postgresql://h1:5432,h2:5433/library?password=secret", true},
+      {"postgresql://kova@db.example/library?sslmode=verify-full", false},
+      {"postgresql://h1:5432,h2:5433/library", false},
+      {"postgresql:///library?host=/nonexistent-socket-folder", false},
+      {"postgresql://kova:@db.example/library", false},  // an empty password keeps nothing
+      {"postgresql:///library?service=lab&passfile=/nonexistent/.pgpass", false},
+      {"/nonexistent-folder/kova:secret@library.sqlite", false},  // a file, not a server
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    EXPECT_EQ(ConnectionCarriesPassword(c.location) && IsPostgresLocation(c.location), c.refused);
+    if (!c.refused) continue;
+    StoreOutcome outcome;
+    EXPECT_FALSE(OpenLibrary(c.location, outcome));
+    EXPECT_EQ(outcome.status, StoreStatus::kFailed);
+    EXPECT_EQ(StoreOutcomeText(outcome), kLibraryPasswordRefused);
+    EXPECT_EQ(outcome.detail.find("secret"), std::string::npos);
+  }
 }
 
 }  // namespace
