@@ -101,13 +101,25 @@ TEST_F(LibraryCliTest, BaselinePruneAndFailures) {
       {{"library", "stats", "--library", dir_ + "/no/such/dir/\x01/x.sqlite"}, ""},
       {{"library", "stats", "--library", "postgresql:///nodb?host=" + dir_ + "/nosocket"},
        "Cannot open the library"},
+      // Reading never makes a library; a server is never taken for a file.
+      {{"library", "stats", "--library", dir_ + "/typo.sqlite"}, "No library at"},
+      {{"library", "history", "SN00000", "--library", dir_ + "/typo/lib.sqlite"}, "No library at"},
+      {{"library", "baseline", paths[0], "--library", dir_ + "/typo.sqlite"}, "No library at"},
+      {{"library", "prune", "--library", dir_ + "/typo.sqlite"}, "No library at"},
+      {{"library", "stats", "--library", "postgresql://u:s3cret@%2Ftmp%zz/kova"},
+       "postgresql://u:****@%2Ftmp%zz/kova cannot be read"},
+      {{"library", "stats", "--library", "POSTGRESQL://u:s3cret@localhost/kova"}, "password"},
+      {{"library", "cts", "--library", " host=/tmp password=s3cret"}, "password"},
   };
   for (const Failure& f : failures) {
     const ProgramResult r = Kova(f.args);
+    EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
     if (f.message.empty()) continue;  // only that it does not crash
     EXPECT_EQ(r.exit_code, 1) << f.args[1];
     EXPECT_NE(r.err.find(f.message), std::string::npos) << r.err;
   }
+  for (const char* made : {"typo.sqlite", "typo", "POSTGRESQL:", " host=", "kova-library.sqlite"})
+    EXPECT_EQ(fs::exists(dir_ + "/" + made), std::string(made) == "kova-library.sqlite") << made;
 }
 
 TEST_F(LibraryCliTest, ARecordTheToolSavesIsFiled) {
