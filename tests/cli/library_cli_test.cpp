@@ -102,18 +102,98 @@ TEST_F(LibraryCliTest, BaselinePruneAndFailures) {
     std::string message;
   } failures[] = {
       {{"library", "history", "NOPE"}, "No CT with serial number \"NOPE\""},
+      {{"library", "history", "SN00000", "--manufacturer", "OTHER"},
+       "No CT of manufacturer \"OTHER\" with serial number \"SN00000\""},
+      {{"library", "cts", "--limit", "0"}, "not in range 1 to 1000000"},
       {{"library", "baseline", paths[2]}, "no such file"},
       {{"library", "baseline", dir_ + "/other.test"}, "no such file"},
       {{"library", "stats", "--library", dir_ + "/no/such/dir/\x01/x.sqlite"}, ""},
       {{"library", "stats", "--library", "postgresql:///nodb?host=" + dir_ + "/nosocket"},
        "Cannot open the library"},
+      // Reading never makes a library; a server is never taken for a file.
+      {{"library", "stats", "--library", dir_ + "/typo.sqlite"}, "No library at"},
+      {{"library", "history", "SN00000", "--library", dir_ + "/typo/lib.sqlite"}, "No library at"},
+      {{"library", "baseline", paths[0], "--library", dir_ + "/typo.sqlite"}, "No library at"},
+      {{"library", "prune", "--library", dir_ + "/typo.sqlite"}, "No library at"},
+      {{"library", "stats", "--library", "postgresql://u:s3cret@%2Ftmp%zz/kova"},
+       "postgresql://u:****@%2Ftmp%zz/kova cannot be read"},
+      {{"library", "stats", "--library", "POSTGRESQL://u:s3cret@localhost/kova"}, "password"},
+      {{"library", "cts", "--library", " host=/tmp password=s3cret"}, "password"},
   };
   for (const Failure& f : failures) {
     const ProgramResult r = Kova(f.args);
+    EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
     if (f.message.empty()) continue;  // only that it does not crash
-    EXPECT_EQ(r.exit_code, 1) << f.args[1];
+    EXPECT_NE(r.exit_code, 0) << f.args[1];  // 1, or the option parser's own
     EXPECT_NE(r.err.find(f.message), std::string::npos) << r.err;
   }
+  for (const char* made : {"typo.sqlite", "typo", "POSTGRESQL:", " host=", "kova-library.sqlite"})
+    EXPECT_EQ(fs::exists(dir_ + "/" + made), std::string(made) == "kova-library.sqlite") << made;
+}
+
+// A named path that cannot be read, and output that cannot be written, end
+// with a message and a failing exit; no display is ever needed.
+TEST_F(LibraryCliTest, FailuresAreNeverReportedAsSuccess) {
+  const std::string records = dir_ + "/records";
+  WriteLibraryRecords(records, {1, 2, 0, ""});
+  ProgramResult r = Kova({"library", "add", records, dir_ + "/missing.test"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find(dir_ + "/missing.test: no such file"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Added 2"), std::string::npos) << r.out;
+
+  const std::string kova = BuiltProgram("kova");
+  for (const std::string& command :
+       {std::string("library stats"), std::string("library history SN00000 --csv"),
+        std::string("library cts --json"), std::string("--help")}) {
+    SCOPED_TRACE(command);
+    r = RunProgram("/bin/sh", {"-c", kova + " " + command + " >/dev/full"}, env_);
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.err.find("Cannot write the output: No space left on device"), std::string::npos)
+        << r.err;
+  }
+
+  for (const char* platform :
+       {"QT_QPA_PLATFORM=", "QT_QPA_PLATFORM=wayland", "QT_QPA_PLATFORM=xcb"}) {
+    SCOPED_TRACE(platform);
+    std::vector<std::string> env = env_;
+    env.insert(env.end(), {platform, "DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(RunProgram(kova, {"--help"}, env).exit_code, 0);
+    r = RunProgram(kova, {"library", "stats"}, env);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Records: 2"), std::string::npos) << r.out;
+    r = RunProgram(BuiltProgram("hmReportExport"), {}, env);
+    EXPECT_GT(r.exit_code, 0) << r.err;  // its usage, not a crash
+    EXPECT_LT(r.exit_code, 128) << r.err;
+  }
+}
+
+// A record's text and a profile's member names reach the terminal with
+// their control bytes shown, never obeyed.
+TEST_F(LibraryCliTest, ControlBytesNeverReachTheTerminal) {
+  auto rec = MakeSampleRecord(1, 1);
+  rec->serialnumber = "SN\x1b]0;owned\x07\x9b";
+  Reencode(*rec);
+  const std::string path = dir_ + "/hostile.test";
+  ASSERT_TRUE(rec->WriteRecordFile(path));
+  std::ofstream(dir_ + "/profile.json")
+      << R"({"class":"5P","isr":1,"alf":20,"burden_va":10,"\u001b[2J":1})";
+  const std::vector<std::vector<std::string>> commands = {
+      {"record", "show", path},
+      {"library", "add", path},
+      {"library", "cts"},
+      {"record", "assess", path, "--profile", dir_ + "/profile.json"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[1]);
+    const ProgramResult r = Kova(args);
+    for (const std::string* text : {&r.out, &r.err})
+      for (unsigned char c : *text) EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << int(c);
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos);
+  }
+  EXPECT_NE(Kova({"library", "cts"}).out.find("SN\\x1B]0;owned\\x07"), std::string::npos);
+  const ProgramResult assess =
+      Kova({"record", "assess", path, "--profile", dir_ + "/profile.json"});
+  EXPECT_NE(assess.err.find("\\x1B[2J"), std::string::npos) << assess.err;
 }
 
 TEST_F(LibraryCliTest, ARecordTheToolSavesIsFiled) {
